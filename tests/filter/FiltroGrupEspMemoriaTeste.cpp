@@ -20,6 +20,8 @@ using suporte::TBancoMemoria;
 
 namespace {
 
+using TIds = std::vector<int32_t>;
+
 class FiltroGrupEspMemoria : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,8 +80,8 @@ TEST_F(FiltroGrupEspMemoria, GrupoComDescendentesPerguntaESoOSimLevaAMarca) {
     EXPECT_EQ(caixa.Titulo, W("Atenção"));
   }
   EXPECT_EQ(ConsultasDeFilhos(), 3u) << "the Yes saves the descendants without asking again";
-  EXPECT_EQ(d.GruposMarcados(), "3,4 ");
-  EXPECT_EQ(d.EspecMarcadas(), "") << "an untouched list gives no filter";
+  EXPECT_EQ(d.GruposMarcados(), (TIds{3, 4}));
+  EXPECT_EQ(d.EspecMarcadas(), TIds{}) << "an untouched list gives no filter";
 }
 
 TEST_F(FiltroGrupEspMemoria, F6EF7NuncaPerguntamEOkListaOsMarcados) {
@@ -97,8 +99,8 @@ TEST_F(FiltroGrupEspMemoria, F6EF7NuncaPerguntamEOkListaOsMarcados) {
     QTest::keyClick(d.DBGrid2, Qt::Key_F3);
   });
   EXPECT_TRUE(caixas_->Mostradas.empty());
-  EXPECT_EQ(d.GruposMarcados(), "4 ");
-  EXPECT_EQ(d.EspecMarcadas(), "1,3 ");
+  EXPECT_EQ(d.GruposMarcados(), (TIds{4}));
+  EXPECT_EQ(d.EspecMarcadas(), (TIds{1, 3}));
 }
 
 }  // namespace
