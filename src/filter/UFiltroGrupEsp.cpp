@@ -363,14 +363,13 @@ void TFFiltroGrupoEspec::Buscar(TGradeDados* grade, TCaixaBusca* caixa) {
 }
 
 void TFFiltroGrupoEspec::Button1Click() {
-  if (GruposAlterados_) {
-    GruposMarcados_.clear();
-    GruposMarcados_ = MontarListaIds(*QGrupos_, "grupo_id");
-  }
-  if (EspecAlteradas_) {
-    EspecMarcadas_.clear();
-    EspecMarcadas_ = MontarListaIds(*QEspec_, "espec_id");
-  }
+  // Both lists or neither: an id that fails leaves the dialog open and no list taken, so that a
+  // "Cancelar" after it leaves no filter.
+  std::vector<int32_t> grupos, espec;
+  if (GruposAlterados_) grupos = MontarListaIds(*QGrupos_, "grupo_id");
+  if (EspecAlteradas_) espec = MontarListaIds(*QEspec_, "espec_id");
+  GruposMarcados_ = std::move(grupos);
+  EspecMarcadas_ = std::move(espec);
   accept();
 }
 
