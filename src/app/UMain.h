@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Regional.h"
 #include "widgets/EstiloSuite.h"
@@ -62,9 +64,9 @@ class TFMain : public QWidget {
   TFMain();
   ~TFMain() override;
 
-  // Group and especificação id lists chosen in the filter dialog; "" = no filter.
-  std::string FiltroGrupos;
-  std::string FiltroEspecificacoes;
+  // Group and especificação ids chosen in the filter dialog; empty = no filter.
+  std::vector<int32_t> FiltroGrupos;
+  std::vector<int32_t> FiltroEspecificacoes;
   // Button1's caption is bold while a filter stands.
   void AtualizarLegendaFiltro();
 

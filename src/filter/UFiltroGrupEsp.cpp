@@ -202,15 +202,14 @@ std::string TFFiltroGrupoEspec::SqlGruposFilhos(int64_t grupoId) {
          " apagado = \"N\"\r\n";
 }
 
-std::string TFFiltroGrupoEspec::MontarListaIds(TConjuntoLinhas& linhas, const std::string& campoId) {
-  std::string lista;
+std::vector<int32_t> TFFiltroGrupoEspec::MontarListaIds(TConjuntoLinhas& linhas, const std::string& campoId) {
+  std::vector<int32_t> lista;
   if (!linhas.Aberta()) return lista;
   TControlesDesabilitados desabilitados(linhas);
   size_t id = linhas.IndiceCampo(campoId), marca = linhas.IndiceCampo("MARCADO");
   for (size_t p = 0; p < linhas.NumeroRegistros(); ++p)
     if (TConjuntoLinhas::ParaTexto(linhas.ValorNa(p, marca)) == "S")
-      lista += std::to_string(TConjuntoLinhas::ParaInteiro(linhas.ValorNa(p, id), campoId)) + ",";
-  if (!lista.empty()) lista.back() = ' ';
+      lista.push_back(dbclient::ParaInt32(TConjuntoLinhas::ParaInteiro(linhas.ValorNa(p, id), campoId), campoId));
   return lista;
 }
 
@@ -364,21 +363,20 @@ void TFFiltroGrupoEspec::Buscar(TGradeDados* grade, TCaixaBusca* caixa) {
 }
 
 void TFFiltroGrupoEspec::Button1Click() {
-  if (GruposAlterados_) {
-    GruposMarcados_.clear();
-    GruposMarcados_ = MontarListaIds(*QGrupos_, "grupo_id");
-  }
-  if (EspecAlteradas_) {
-    EspecMarcadas_.clear();
-    EspecMarcadas_ = MontarListaIds(*QEspec_, "espec_id");
-  }
+  // Both lists or neither: an id that fails leaves the dialog open and no list taken, so that a
+  // "Cancelar" after it leaves no filter.
+  std::vector<int32_t> grupos, espec;
+  if (GruposAlterados_) grupos = MontarListaIds(*QGrupos_, "grupo_id");
+  if (EspecAlteradas_) espec = MontarListaIds(*QEspec_, "espec_id");
+  GruposMarcados_ = std::move(grupos);
+  EspecMarcadas_ = std::move(espec);
   accept();
 }
 
 void TFFiltroGrupoEspec::Button2Click() { reject(); }
 
-bool ExecutarFiltroGrupoEspec(QWidget* dono, IDatabase& banco, std::string& FiltroGrupos,
-                              std::string& FiltroEspecificacoes) {
+bool ExecutarFiltroGrupoEspec(QWidget* dono, IDatabase& banco, std::vector<int32_t>& FiltroGrupos,
+                              std::vector<int32_t>& FiltroEspecificacoes) {
   auto dialogo = std::make_unique<TFFiltroGrupoEspec>(banco, dono);  // freed also when a step fails
   FiltroGrupos.clear();
   FiltroEspecificacoes.clear();

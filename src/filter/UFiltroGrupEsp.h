@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QLineEdit>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filter/RowSet.h"
 #include "filter/GradeDados.h"
@@ -39,9 +41,9 @@ class TFFiltroGrupoEspec : public QDialog {
   // Results: true when the list's marks were last changed row by row (F5).
   bool GruposAlterados() const { return GruposAlterados_; }
   bool EspecAlteradas() const { return EspecAlteradas_; }
-  // ListaIds of the changed lists, built by OK; empty otherwise.
-  const std::string& GruposMarcados() const { return GruposMarcados_; }
-  const std::string& EspecMarcadas() const { return EspecMarcadas_; }
+  // The marked ids of the changed lists, built by OK; empty otherwise.
+  const std::vector<int32_t>& GruposMarcados() const { return GruposMarcados_; }
+  const std::vector<int32_t>& EspecMarcadas() const { return EspecMarcadas_; }
 
   bool MarcacaoEmMassa() const { return MarcacaoEmMassa_; }
   bool Exibido() const { return Exibido_; }
@@ -61,8 +63,9 @@ class TFFiltroGrupoEspec : public QDialog {
   static std::string SqlEspec(const std::string& hoje);
   // The query of a group and its descendants (seven lines, each ending in CR LF).
   static std::string SqlGruposFilhos(int64_t grupoId);
-  // ListaIds of the rows whose MARCADO is "S", in the current order of the row set.
-  static std::string MontarListaIds(dbclient::TConjuntoLinhas& linhas, const std::string& campoId);
+  // The ids of the rows whose MARCADO is "S", in the current order of the row set. An id that is
+  // not an integer within 32 bits (the columns are INT) is a dbclient::EErroBanco naming `campoId`.
+  static std::vector<int32_t> MontarListaIds(dbclient::TConjuntoLinhas& linhas, const std::string& campoId);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -94,8 +97,8 @@ class TFFiltroGrupoEspec : public QDialog {
   bool EspecAlteradas_ = false;
   bool MarcacaoEmMassa_ = false;
   bool Exibido_ = false;
-  std::string GruposMarcados_;
-  std::string EspecMarcadas_;
+  std::vector<int32_t> GruposMarcados_;
+  std::vector<int32_t> EspecMarcadas_;
   std::string CampoOrdemGrupos_;
   std::string CampoOrdemEspec_;
 };
@@ -103,5 +106,5 @@ class TFFiltroGrupoEspec : public QDialog {
 // The main window's filter button: creates the dialog, clears both lists, shows it modally,
 // takes the lists of the changed marks and frees the dialog (also on error). True when either
 // list is not empty, i.e. when the button's caption is to be bold.
-bool ExecutarFiltroGrupoEspec(QWidget* dono, IDatabase& banco, std::string& FiltroGrupos,
-                              std::string& FiltroEspecificacoes);
+bool ExecutarFiltroGrupoEspec(QWidget* dono, IDatabase& banco, std::vector<int32_t>& FiltroGrupos,
+                              std::vector<int32_t>& FiltroEspecificacoes);

@@ -11,6 +11,16 @@ namespace {
 
 std::string Decimal(int32_t n) { return std::to_string(n); }
 
+// Ids in plain decimal joined by "," without blanks: only text of our own reaches the statement.
+std::string ListaIds(const std::vector<int32_t>& ids) {
+  std::string r;
+  for (int32_t id : ids) {
+    if (!r.empty()) r += ',';
+    r += Decimal(id);
+  }
+  return r;
+}
+
 // The head office: transfers to a branch are recorded under it, with the branch in dafilial_id.
 constexpr int32_t FilialMatriz = 1;
 // Operations that never move the stock the register counts.
@@ -89,8 +99,8 @@ TClausulasScript MontarClausulas(const TParamsRelatorio& p, int32_t produtoArred
                           : ", COALESCE(nullif(pmc.novo_pmc, 0), nullif(e.pmc, 0), p.preco_cmp_un) as valor ";
   if (!p.ConsiderarArredondamento)
     c.Arredondamento = " AND m.produto_id NOT IN(" + Decimal(produtoArredondamento) + ")";
-  if (!p.Grupos.empty()) c.Grupos = " AND p.grupo_id IN (" + p.Grupos + ") ";
-  if (!p.Especificacoes.empty()) c.Especificacoes = " AND p.espec_id IN (" + p.Especificacoes + ") ";
+  if (!p.Grupos.empty()) c.Grupos = " AND p.grupo_id IN (" + ListaIds(p.Grupos) + ") ";
+  if (!p.Especificacoes.empty()) c.Especificacoes = " AND p.espec_id IN (" + ListaIds(p.Especificacoes) + ") ";
   if (!p.ConsiderarProdutoApagado) c.Apagados = R"x( AND p.apagado = "N" )x";
   if (p.ConsiderarCadastradosAntesData) {
     c.Cadastro = R"x( AND (((p.dtcadastro <= DATE_SUB(")x" + data +

@@ -2,14 +2,15 @@
 // The parameters of one register run and the branch's header data.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Regional.h"
 
 struct TParamsRelatorio {
   int32_t FilialId = 0;
-  std::string Grupos;                 // decimal ids separated by ","; "" = no group filter
-  std::string Especificacoes;         // same form; "" = no especificação filter
-  plataforma::TDataHora DataEstoque;  // only the calendar date is used
+  std::vector<int32_t> Grupos;          // empty = no group filter
+  std::vector<int32_t> Especificacoes;  // empty = no especificação filter
+  plataforma::TDataHora DataEstoque;    // only the calendar date is used
   bool ConsiderarProdutoApagado = false;
   bool ConsiderarCadastradosAntesData = false;
   bool ConsiderarArredondamento = true;

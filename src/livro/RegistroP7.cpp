@@ -2,19 +2,16 @@
 
 #include "dbclient/DbClient.h"
 #include "inventory/UInventarioP7Dao.h"
-#include "platform/Texto.h"
 #include "report/urelatorio.h"
 #include "settings/UDatabase.h"
-
-std::string AparaListaIds(const std::string& lista) { return std::string(plataforma::Aparar(lista)); }
 
 TParamsRelatorio ParametrosRelatorio(const TEscolhasGeracao& escolhas, int32_t filialId) {
   TParamsRelatorio params;
   params.DataEstoque = escolhas.Data;
   params.FilialId = filialId;
   params.PrecoCompra = !escolhas.CustoMedio;
-  params.Grupos = AparaListaIds(escolhas.FiltroGrupos);
-  params.Especificacoes = AparaListaIds(escolhas.FiltroEspecificacoes);
+  params.Grupos = escolhas.FiltroGrupos;
+  params.Especificacoes = escolhas.FiltroEspecificacoes;
   params.ConsiderarProdutoApagado = escolhas.ConsiderarProdutoApagado;
   params.ConsiderarCadastradosAntesData = escolhas.ConsiderarCadastradosAntesData;
   params.ConsiderarArredondamento = escolhas.ConsiderarArredondamento;

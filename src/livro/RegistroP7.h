@@ -24,11 +24,8 @@ struct TEscolhasGeracao {
   bool ConsiderarArredondamento = true;
   bool ConsiderarProdutoApagado = false;
   bool ConsiderarCadastradosAntesData = false;
-  std::string FiltroGrupos, FiltroEspecificacoes;  // id lists of the filter dialog
+  std::vector<int32_t> FiltroGrupos, FiltroEspecificacoes;  // ids of the filter dialog; empty: no filter
 };
-
-// A filter list without the blanks and control characters at its ends.
-std::string AparaListaIds(const std::string& lista);
 
 // The run's parameters for a branch from the choices.
 TParamsRelatorio ParametrosRelatorio(const TEscolhasGeracao& escolhas, int32_t filialId);

@@ -102,8 +102,8 @@ plataforma::TDataHora LerDataLote(const std::string& texto) {
 }
 
 std::vector<int32_t> LerListaIds(const std::string& texto, const std::string& nome) {
-  // The blanks around the whole list go, as the window trims the dialog's list.
-  const std::string lista = AparaListaIds(texto);
+  // The blanks and control characters around the whole list go (a quoted " 3,4 " of a shell script).
+  const std::string lista(plataforma::Aparar(texto));
   const std::string erro = "lista inválida em " + nome + " \"" + texto + "\" (números inteiros separados por vírgula)";
   std::vector<int32_t> ids;
   size_t i = 0;
@@ -118,15 +118,6 @@ std::vector<int32_t> LerListaIds(const std::string& texto, const std::string& no
     i = fim + 1;
   }
   return ids;
-}
-
-std::string TextoListaIds(const std::vector<int32_t>& ids) {
-  std::string r;
-  for (int32_t id : ids) {
-    if (!r.empty()) r += ',';
-    r += std::to_string(id);
-  }
-  return r;
 }
 
 namespace {
@@ -186,9 +177,9 @@ bool AplicarEscolha(TEscolhasGeracao& e, const TArgumento& a) {
       throw EErroUso("--preco aceita medio ou compra, não \"" + a.Valor + "\"");
     e.CustoMedio = a.Valor == "medio";
   } else if (a.Nome == "--grupos") {
-    e.FiltroGrupos = TextoListaIds(LerListaIds(a.Valor, "--grupos"));
+    e.FiltroGrupos = LerListaIds(a.Valor, "--grupos");
   } else if (a.Nome == "--especificacoes") {
-    e.FiltroEspecificacoes = TextoListaIds(LerListaIds(a.Valor, "--especificacoes"));
+    e.FiltroEspecificacoes = LerListaIds(a.Valor, "--especificacoes");
   } else {
     return false;
   }

@@ -44,10 +44,9 @@ TOpcoesLote LerOpcoesLote(const std::vector<std::string>& argumentos);
 
 // "DD/MM/AAAA" of a real calendar day; EErroUso otherwise.
 plataforma::TDataHora LerDataLote(const std::string& texto);
-// A comma-separated list of decimal integers, rebuilt as "1,2,3" so that only our own text ever
-// reaches SQL; EErroUso for anything else. `nome` names the option in the message.
+// A comma-separated list of unsigned decimal integers within 32 bits, blanks around the whole list
+// allowed; EErroUso for anything else. `nome` names the option in the message.
 std::vector<int32_t> LerListaIds(const std::string& texto, const std::string& nome);
-std::string TextoListaIds(const std::vector<int32_t>& ids);
 
 // Sessions per server that --paralelo accepts.
 constexpr int MaximoParalelo = 32;

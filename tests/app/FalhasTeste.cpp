@@ -208,8 +208,8 @@ TEST_F(Falhas, ServidorDerrubaAConexaoEntreDuasExecucoes) {
   QTest::mouseClick(janela_->Button1, Qt::LeftButton);
   EXPECT_TRUE(dialogoAberto);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_EQ(janela_->FiltroGrupos, "");
-  EXPECT_EQ(janela_->FiltroEspecificacoes, "");
+  EXPECT_EQ(janela_->FiltroGrupos, std::vector<int32_t>{});
+  EXPECT_EQ(janela_->FiltroEspecificacoes, std::vector<int32_t>{});
   auto erros = TextosDeErro();
   ASSERT_FALSE(erros.empty());
   EXPECT_TRUE(ContemAlgum(erros.back(), {"gone away", "Lost connection", "killed"})) << erros.back();

@@ -59,8 +59,8 @@ TEST(FiltroRegistro, GruposEscolhidosNoDialogoRestringemOProximoRegistro) {
       QTest::keyClick(d, Qt::Key_F3);
     });
     QTest::mouseClick(janela.Button1, Qt::LeftButton);
-    EXPECT_EQ(janela.FiltroGrupos, "10,11 ");
-    EXPECT_EQ(janela.FiltroEspecificacoes, "");
+    EXPECT_EQ(janela.FiltroGrupos, (std::vector<int32_t>{10, 11}));
+    EXPECT_EQ(janela.FiltroEspecificacoes, std::vector<int32_t>{});
     EXPECT_TRUE(janela.Button1->font().bold());
 
     janela.DataInventario->setDate(QDate(2024, 1, 31));

@@ -76,16 +76,16 @@ class GeracaoMemoria : public ::testing::Test {
 TEST_F(GeracaoMemoria, OrdemDoQueChegaASessao) {
   escolhas_.CustoMedio = false;
   escolhas_.ConsiderarArredondamento = false;
-  escolhas_.FiltroGrupos = " 3,4 ";
+  escolhas_.FiltroGrupos = {3, 4};
   Gerar();
 
-  // The script gets the rounding product the lookup answered and the filter without its blanks.
+  // The script gets the rounding product the lookup answered and the filter's ids.
   TParamsRelatorio p;
   p.FilialId = 2;
   p.DataEstoque = escolhas_.Data;
   p.PrecoCompra = true;
   p.ConsiderarArredondamento = false;
-  p.Grupos = "3,4";
+  p.Grupos = {3, 4};
   const std::vector<TEnvio> esperados = {
       {TTipoEnvio::OpenQuery, TInventarioP7Dao::SqlDadosFilial(2)},
       {TTipoEnvio::GetValue, TInventarioP7Dao::SqlProdutoArredondamento(2)},

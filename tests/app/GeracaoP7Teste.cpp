@@ -79,7 +79,6 @@ class GeracaoP7 : public ::testing::Test {
 TEST_F(GeracaoP7, GravaORelatorioEIniciaOVisualizador) {
   Produto(1, "CANETA", "3", "12.5");
   Produto(2, "BORRACHA", "2", "0.75");
-  escolhas_.FiltroGrupos = " \t ";  // blanks only: no group filter
   Gerar();
 
   std::string arquivo = suporte::LerArquivo(Relatorio());

@@ -142,7 +142,7 @@ TEST(Main, ControlesNasPosicoesComLegendasEOrdemDeTabulacao) {
   EXPECT_FALSE(j.imgAjudaDralShare->pixmap().isNull());
 
   // A filter in either list makes Button1's caption bold; none makes it normal again.
-  j.FiltroEspecificacoes = "3 ";
+  j.FiltroEspecificacoes = {3};
   j.AtualizarLegendaFiltro();
   EXPECT_TRUE(j.Button1->font().bold());
   j.FiltroEspecificacoes.clear();

@@ -20,6 +20,8 @@ using suporte::TBancoMemoria;
 
 namespace {
 
+using TIds = std::vector<int32_t>;
+
 class FiltroGrupEspMemoria : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,8 +80,8 @@ TEST_F(FiltroGrupEspMemoria, GrupoComDescendentesPerguntaESoOSimLevaAMarca) {
     EXPECT_EQ(caixa.Titulo, W("Atenção"));
   }
   EXPECT_EQ(ConsultasDeFilhos(), 3u) << "the Yes saves the descendants without asking again";
-  EXPECT_EQ(d.GruposMarcados(), "3,4 ");
-  EXPECT_EQ(d.EspecMarcadas(), "") << "an untouched list gives no filter";
+  EXPECT_EQ(d.GruposMarcados(), (TIds{3, 4}));
+  EXPECT_EQ(d.EspecMarcadas(), TIds{}) << "an untouched list gives no filter";
 }
 
 TEST_F(FiltroGrupEspMemoria, F6EF7NuncaPerguntamEOkListaOsMarcados) {
@@ -97,8 +99,35 @@ TEST_F(FiltroGrupEspMemoria, F6EF7NuncaPerguntamEOkListaOsMarcados) {
     QTest::keyClick(d.DBGrid2, Qt::Key_F3);
   });
   EXPECT_TRUE(caixas_->Mostradas.empty());
-  EXPECT_EQ(d.GruposMarcados(), "4 ");
-  EXPECT_EQ(d.EspecMarcadas(), "1,3 ");
+  EXPECT_EQ(d.GruposMarcados(), (TIds{4}));
+  EXPECT_EQ(d.EspecMarcadas(), (TIds{1, 3}));
+}
+
+// An id beyond 32 bits is an error at OK, never another id: the dialog stays open and takes no
+// list, not even the groups' built before it.
+TEST_F(FiltroGrupEspMemoria, IdAlemDe32BitsFalhaNoOkSemTomarNenhumaLista) {
+  banco_ = std::make_shared<TBancoMemoria>();
+  banco_->Responder(TFFiltroGrupoEspec::SqlGrupos(),
+                    {{"grupo_id", "desc_arvore", "descricao", "MARCADO", "codigo"},
+                     {TTipoCampo::Inteiro},
+                     {{"4", "LIMPEZA", "LIMPEZA", "S", "0000004"}, {"6", "PAPELARIA", "PAPELARIA", "S", "0000006"}}});
+  banco_->Responder(TFFiltroGrupoEspec::SqlGruposFilhos(4), {{"grupo_id"}, {TTipoCampo::Inteiro}, {{"4"}}});
+  banco_->Responder(
+      "Select espec_id,",
+      {{"espec_id", "descricao", "MARCADO"}, {TTipoCampo::Inteiro}, {{"1", "A", "S"}, {"4294967297", "B", "S"}}});
+  TFFiltroGrupoEspec d(*banco_);
+  suporte::RodarDialogo(d, [](TFFiltroGrupoEspec& d) {
+    suporte::F5Em(d.DBGrid1, 0);
+    suporte::F5Em(d.DBGrid2, 0);
+    QTest::keyClick(d.DBGrid2, Qt::Key_F3);
+    EXPECT_TRUE(d.isVisible());
+  });
+  ASSERT_EQ(caixas_->Mostradas.size(), 1u);
+  EXPECT_EQ(caixas_->Mostradas[0].Icone, plataforma::TIconeMensagem::Erro);
+  const std::string& texto = caixas_->Mostradas[0].Texto;
+  EXPECT_TRUE(texto.find("4294967297") != std::string::npos && texto.find("espec_id") != std::string::npos) << texto;
+  EXPECT_EQ(d.GruposMarcados(), TIds{});
+  EXPECT_EQ(d.EspecMarcadas(), TIds{});
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ using dbclient::TConjuntoLinhas;
 
 namespace {
 
+using TIds = std::vector<int32_t>;
+
 class FiltroGrupEsp : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,7 +34,7 @@ class FiltroGrupEsp : public ::testing::Test {
   // it open (a failed assertion, for instance).
 
   // The main window's use: the dialog is found as the active modal window.
-  bool RodarPrincipal(std::string& grupos, std::string& espec, const std::function<void(TFFiltroGrupoEspec&)>& acoes) {
+  bool RodarPrincipal(TIds& grupos, TIds& espec, const std::function<void(TFFiltroGrupoEspec&)>& acoes) {
     QTimer::singleShot(0, [&] {
       auto* d = qobject_cast<TFFiltroGrupoEspec*>(QApplication::activeModalWidget());
       if (!d) {
@@ -59,7 +61,7 @@ class FiltroGrupEsp : public ::testing::Test {
 };
 
 TEST_F(FiltroGrupEsp, AbreComAsListasTodasMarcadasEOkSemMudarNaoDaFiltro) {
-  std::string grupos = "1,2 ", espec = "7 ";  // a previous filter is forgotten
+  TIds grupos = {1, 2}, espec = {7};  // a previous filter is forgotten
   bool negrito = RodarPrincipal(grupos, espec, [](TFFiltroGrupoEspec& d) {
     EXPECT_EQ(d.windowTitle(), Q("288 Filtro Grupos e Especificações"));
     EXPECT_EQ(d.CodTela(), 288);
@@ -75,8 +77,8 @@ TEST_F(FiltroGrupEsp, AbreComAsListasTodasMarcadasEOkSemMudarNaoDaFiltro) {
     QTest::keyClick(d.focusWidget(), Qt::Key_F3);
   });
   EXPECT_FALSE(negrito);
-  EXPECT_EQ(grupos, "");
-  EXPECT_EQ(espec, "");
+  EXPECT_EQ(grupos, TIds{});
+  EXPECT_EQ(espec, TIds{});
   EXPECT_TRUE(caixas->Mostradas.empty());
 }
 
@@ -92,9 +94,9 @@ TEST_F(FiltroGrupEsp, F7DepoisOkNaoFiltraEF7MaisDoisF5DaExatamenteOsDois) {
     EXPECT_EQ(d.QGrupos().Posicao(), 2u) << "back on the row that was current";
     QTest::keyClick(d.DBGrid1, Qt::Key_F3);
   });
-  EXPECT_EQ(d.GruposMarcados(), "");
+  EXPECT_EQ(d.GruposMarcados(), TIds{});
 
-  std::string grupos, espec;
+  TIds grupos, espec;
   bool negrito = RodarPrincipal(grupos, espec, [](TFFiltroGrupoEspec& d) {
     suporte::Tecla(d.DBGrid1, Qt::Key_F7);
     suporte::F5Em(d.DBGrid1, 2);  // REFRIGERANTES, no descendants
@@ -103,13 +105,13 @@ TEST_F(FiltroGrupEsp, F7DepoisOkNaoFiltraEF7MaisDoisF5DaExatamenteOsDois) {
     suporte::Tecla(d.Button1, Qt::Key_F3);
   });
   EXPECT_TRUE(negrito);
-  EXPECT_EQ(grupos, "3,4 ");
-  EXPECT_EQ(espec, "");
+  EXPECT_EQ(grupos, (TIds{3, 4}));
+  EXPECT_EQ(espec, TIds{});
   EXPECT_TRUE(caixas->Mostradas.empty()) << "no question for groups without living descendants";
 }
 
 TEST_F(FiltroGrupEsp, F5DuasVezesNaMesmaLinhaListaTodasAsLinhas) {
-  std::string grupos, espec;
+  TIds grupos, espec;
   bool negrito = RodarPrincipal(grupos, espec, [](TFFiltroGrupoEspec& d) {
     suporte::F5Em(d.DBGrid2, 1);
     suporte::F5Em(d.DBGrid2, 1);
@@ -117,8 +119,8 @@ TEST_F(FiltroGrupEsp, F5DuasVezesNaMesmaLinhaListaTodasAsLinhas) {
     QTest::keyClick(d.DBGrid2, Qt::Key_F3);
   });
   EXPECT_TRUE(negrito) << "changed especificação marks only: only that list is set";
-  EXPECT_EQ(grupos, "");
-  EXPECT_EQ(espec, "1,2,4,6 ");
+  EXPECT_EQ(grupos, TIds{});
+  EXPECT_EQ(espec, (TIds{1, 2, 4, 6}));
 }
 
 TEST_F(FiltroGrupEsp, GrupoComFilhosPerguntaENaoMudaSoALinha) {
@@ -134,7 +136,7 @@ TEST_F(FiltroGrupEsp, GrupoComFilhosPerguntaENaoMudaSoALinha) {
   EXPECT_TRUE(caixa.PadraoSim);
   EXPECT_EQ(caixa.Texto, W("Deseja alterar também os grupos filhos?"));
   EXPECT_EQ(caixa.Titulo, W("Atenção"));
-  EXPECT_EQ(d.GruposMarcados(), "2,3,10,11,4 ");
+  EXPECT_EQ(d.GruposMarcados(), (TIds{2, 3, 10, 11, 4}));
 }
 
 TEST_F(FiltroGrupEsp, GrupoComFilhosESimLevaAMarcaAosDescendentesEVoltaALinha) {
@@ -151,7 +153,7 @@ TEST_F(FiltroGrupEsp, GrupoComFilhosESimLevaAMarcaAosDescendentesEVoltaALinha) {
     QTest::keyClick(d.DBGrid1, Qt::Key_F3);
   });
   EXPECT_EQ(caixas->Mostradas.size(), 2u);
-  EXPECT_EQ(d.GruposMarcados(), "2,3,10,11,4 ");
+  EXPECT_EQ(d.GruposMarcados(), (TIds{2, 3, 10, 11, 4}));
 }
 
 TEST_F(FiltroGrupEsp, F6EF7NuncaPerguntamEF5SemGradeComFocoNaoFazNada) {
@@ -170,8 +172,8 @@ TEST_F(FiltroGrupEsp, F6EF7NuncaPerguntamEF5SemGradeComFocoNaoFazNada) {
     QTest::keyClick(d.Button2, Qt::Key_F3);
   });
   EXPECT_TRUE(caixas->Mostradas.empty());
-  EXPECT_EQ(d.GruposMarcados(), "");
-  EXPECT_EQ(d.EspecMarcadas(), "");
+  EXPECT_EQ(d.GruposMarcados(), TIds{});
+  EXPECT_EQ(d.EspecMarcadas(), TIds{});
 }
 
 TEST_F(FiltroGrupEsp, CancelarEscOuFecharNaoConstroemNada) {
@@ -181,7 +183,7 @@ TEST_F(FiltroGrupEsp, CancelarEscOuFecharNaoConstroemNada) {
       [](TFFiltroGrupoEspec& d) { d.close(); },
   };
   for (const auto& fechar : fechamentos) {
-    std::string grupos = "9 ", espec = "9 ";
+    TIds grupos = {9}, espec = {9};
     bool negrito = RodarPrincipal(grupos, espec, [&](TFFiltroGrupoEspec& d) {
       suporte::F5Em(d.DBGrid1, 2);
       suporte::F5Em(d.DBGrid2, 0);
@@ -189,15 +191,15 @@ TEST_F(FiltroGrupEsp, CancelarEscOuFecharNaoConstroemNada) {
       EXPECT_FALSE(d.isVisible());
     });
     EXPECT_FALSE(negrito);
-    EXPECT_EQ(grupos, "");
-    EXPECT_EQ(espec, "");
+    EXPECT_EQ(grupos, TIds{});
+    EXPECT_EQ(espec, TIds{});
   }
 }
 
 // Enter presses a button only when that button has the focus; in a grid or a search box it does
 // nothing, so the marks are never thrown away by a stray Enter.
 TEST_F(FiltroGrupEsp, EnterSoApertaOBotaoComFoco) {
-  std::string grupos, espec;
+  TIds grupos, espec;
   bool negrito = RodarPrincipal(grupos, espec, [](TFFiltroGrupoEspec& d) {
     EXPECT_FALSE(d.Button1->autoDefault() || d.Button2->autoDefault());
     // Each button has had the focus before the grid gets Enter.
@@ -214,8 +216,8 @@ TEST_F(FiltroGrupEsp, EnterSoApertaOBotaoComFoco) {
     EXPECT_FALSE(d.isVisible());
   });
   EXPECT_TRUE(negrito);
-  EXPECT_EQ(grupos, "1,2,10,11,4 ");
-  EXPECT_EQ(espec, "");
+  EXPECT_EQ(grupos, (TIds{1, 2, 10, 11, 4}));
+  EXPECT_EQ(espec, TIds{});
 
   negrito = RodarPrincipal(grupos, espec, [](TFFiltroGrupoEspec& d) {
     suporte::F5Em(d.DBGrid1, 2);
@@ -223,7 +225,7 @@ TEST_F(FiltroGrupEsp, EnterSoApertaOBotaoComFoco) {
     EXPECT_FALSE(d.isVisible());
   });
   EXPECT_FALSE(negrito);
-  EXPECT_EQ(grupos, "");
+  EXPECT_EQ(grupos, TIds{});
 }
 
 TEST_F(FiltroGrupEsp, OrdenarPorIdDaIdsEmOrdemCrescenteETituloAmarelo) {
@@ -247,7 +249,7 @@ TEST_F(FiltroGrupEsp, OrdenarPorIdDaIdsEmOrdemCrescenteETituloAmarelo) {
     EXPECT_EQ(Ids(d.QGrupos()), (std::vector<int64_t>{1, 2, 3, 4, 10, 11}));
     QTest::keyClick(d.DBGrid1, Qt::Key_F3);
   });
-  EXPECT_EQ(d.GruposMarcados(), "1,2,3,4,11 ");
+  EXPECT_EQ(d.GruposMarcados(), (TIds{1, 2, 3, 4, 11}));
 }
 
 TEST_F(FiltroGrupEsp, CaixasDeBuscaMovemEProcuramPeloNomeDoGrupo) {
@@ -311,7 +313,7 @@ TEST_F(FiltroGrupEsp, ErroAoLerUmaListaMostraACaixaEAbreSemElaESemAsSeguintes) {
       suporte::Tecla(d.DBGrid2, Qt::Key_F7);
       QTest::keyClick(d.DBGrid2, Qt::Key_F3);
     });
-    EXPECT_EQ(d.EspecMarcadas(), "");
+    EXPECT_EQ(d.EspecMarcadas(), TIds{});
   }
   ASSERT_EQ(caixas->Mostradas.size(), 1u);
   EXPECT_EQ(caixas->Mostradas[0].Icone, plataforma::TIconeMensagem::Erro);
@@ -320,7 +322,7 @@ TEST_F(FiltroGrupEsp, ErroAoLerUmaListaMostraACaixaEAbreSemElaESemAsSeguintes) {
   caixas->Mostradas.clear();
   banco.Executar(
       "DROP TABLE grupo; CREATE TABLE espec (espec_id INT, descricao VARCHAR(40), validade DATETIME, apagado CHAR(1))");
-  std::string grupos, espec;
+  TIds grupos, espec;
   bool negrito = RodarPrincipal(grupos, espec, [](TFFiltroGrupoEspec& d) {
     EXPECT_FALSE(d.QGrupos().Aberta());
     EXPECT_FALSE(d.QEspec().Aberta()) << "the list after the failing one is not read";
@@ -341,7 +343,7 @@ TEST_F(FiltroGrupEsp, ErroDaConsultaDosFilhosMostraACaixaEALinhaFicaComANovaMarc
   });
   ASSERT_EQ(caixas->Mostradas.size(), 1u);
   EXPECT_EQ(caixas->Mostradas[0].Icone, plataforma::TIconeMensagem::Erro);
-  EXPECT_EQ(d.GruposMarcados(), "2,3,10,11,4 ") << "the row's new mark counts";
+  EXPECT_EQ(d.GruposMarcados(), (TIds{2, 3, 10, 11, 4})) << "the row's new mark counts";
 }
 
 TEST(FiltroGrupEspSql, TextosDasConsultas) {

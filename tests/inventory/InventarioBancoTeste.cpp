@@ -304,12 +304,12 @@ TEST_F(InventarioBanco, FiltroDeGruposEEspecificacoes) {
 
   EXPECT_THAT(Ids(Rodar()), ElementsAre(1, 2, 3, 4, 5));
   TParamsRelatorio p = Params();
-  p.Grupos = "1,3";
+  p.Grupos = {1, 3};
   EXPECT_THAT(Ids(Rodar(p)), ElementsAre(1, 2, 4));
   p = Params();
-  p.Especificacoes = "1";
+  p.Especificacoes = {1};
   EXPECT_THAT(Ids(Rodar(p)), ElementsAre(1, 3));
-  p.Grupos = "1";
+  p.Grupos = {1};
   EXPECT_THAT(Ids(Rodar(p)), ElementsAre(1));
 }
 
@@ -397,17 +397,19 @@ TEST_F(InventarioBanco, TabelasTemporariasFicamAteALimpeza) {
 TEST_F(InventarioBanco, ChamadaQueFalhaSeguidaDeUmaLimpa) {
   dados_.Produto(1, "A", "10");
   dados_.Movimento(1, "2023-06-20 10:00:00", "S", "2");
-  TParamsRelatorio ruim = Params();
-  ruim.Grupos = "x";  // the server rejects the register's statement
+  // Only the register's statement reads estoque_minimo: without it the server rejects that one.
+  banco_.Executar("RENAME TABLE estoque_minimo TO estoque_minimo_fora");
   // The script stops at the register's statement and its error reaches the caller: no box here,
   // and the delete after it never runs.
   try {
-    TInventarioP7Dao::ConsultarInventario(*sessao_, ruim);
+    TInventarioP7Dao::ConsultarInventario(*sessao_, Params());
     FAIL() << "a chamada devia falhar";
-  } catch (const dbclient::EErroBanco& e) {
-    EXPECT_NE(std::string(e.what()).find("'x'"), std::string::npos) << e.what();
+  } catch (const dbclient::EErroScript& e) {
+    EXPECT_NE(std::string(e.what()).find("estoque_minimo'"), std::string::npos) << e.what();
+    EXPECT_EQ(e.Comando + 1, e.Comandos) << e.what();
   }
   EXPECT_THAT(caixas_->Mostradas, IsEmpty());
+  banco_.Executar("RENAME TABLE estoque_minimo_fora TO estoque_minimo");
 
   // No clean-up in between: the next run drops what the failed one left.
   const auto linhas = Rodar();
@@ -439,9 +441,12 @@ TEST_F(InventarioBanco, SessaoDoComandoVoltaComoEstava) {
   TParamsRelatorio p = Params();
   EXPECT_EQ(TInventarioP7Dao::ConsultarInventario(*sessao_, p, TLeituraMovimentos::PorFilial)->NumeroRegistros(), 1u);
   EXPECT_EQ(Variaveis(), antes);
-  p.Grupos = "x";  // the register's statement fails, after the level was changed
-  EXPECT_THROW(TInventarioP7Dao::ConsultarInventario(*sessao_, p, TLeituraMovimentos::PorFilial), dbclient::EErroBanco);
+  // The register's statement fails (its table gone), after the level was changed.
+  banco_.Executar("RENAME TABLE estoque_minimo TO estoque_minimo_fora");
+  EXPECT_THROW(TInventarioP7Dao::ConsultarInventario(*sessao_, p, TLeituraMovimentos::PorFilial),
+               dbclient::EErroScript);
   EXPECT_EQ(Variaveis(), antes);
+  banco_.Executar("RENAME TABLE estoque_minimo_fora TO estoque_minimo");
   TInventarioP7Dao::ApagarTabelasTemporarias(*sessao_);
 }
 

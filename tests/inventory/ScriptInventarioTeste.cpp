@@ -40,8 +40,8 @@ TEST(ScriptInventario, TodasAsClausulasIgualAoTextoDeReferencia) {
   suporte::TRegionalBrasil regional;
   TParamsRelatorio p;
   p.FilialId = 7;
-  p.Grupos = "3,12";
-  p.Especificacoes = "4";
+  p.Grupos = {3, 12};
+  p.Especificacoes = {4};
   p.DataEstoque = TDataHora{2023, 12, 31, 15, 30, 10};  // the time of day changes nothing
   p.ConsiderarProdutoApagado = false;
   p.ConsiderarCadastradosAntesData = true;
@@ -65,11 +65,11 @@ TEST(ScriptInventario, CadaClausulaSozinhaEntraNoSeuLugar) {
             InserirAntes(base, " AND ms.movment_id IS NULL ", " AND m.produto_id NOT IN(-8)"));
 
   p = ParamsSemClausulas();
-  p.Grupos = "5";
+  p.Grupos = {5};
   EXPECT_EQ(TInventarioP7Dao::MontarScript(p, 0), InserirAntes(base, fimFiltros, " AND p.grupo_id IN (5) "));
 
   p = ParamsSemClausulas();
-  p.Especificacoes = "10,20,30";
+  p.Especificacoes = {10, 20, 30};
   EXPECT_EQ(TInventarioP7Dao::MontarScript(p, 0), InserirAntes(base, fimFiltros, " AND p.espec_id IN (10,20,30) "));
 
   p = ParamsSemClausulas();
@@ -83,11 +83,6 @@ TEST(ScriptInventario, CadaClausulaSozinhaEntraNoSeuLugar) {
                          " AND (((p.dtcadastro <= DATE_SUB(\"2024-02-29\", INTERVAL 1 SECOND)) OR "
                          "(p.dtcadastro IS NULL))  AND ((e.dtcadastro <= DATE_SUB(\" 2024-02-29\", "
                          "INTERVAL 1 SECOND)) OR (e.dtcadastro IS NULL))) "));
-
-  // A list of blanks is not empty: the caller trims, the builder writes what it gets.
-  p = ParamsSemClausulas();
-  p.Grupos = " ";
-  EXPECT_EQ(TInventarioP7Dao::MontarScript(p, 0), InserirAntes(base, fimFiltros, " AND p.grupo_id IN ( ) "));
 }
 
 TEST(ScriptInventario, DatasEmFormatoSqlQualquerQueSejaORegional) {
@@ -112,8 +107,8 @@ TEST(ScriptInventario, DozeComandosEApenasTabelasTemporariasApagadas) {
   TParamsRelatorio p = ParamsSemClausulas();
   p.ConsiderarArredondamento = false;
   p.ConsiderarCadastradosAntesData = true;
-  p.Grupos = "1,2";
-  p.Especificacoes = "3";
+  p.Grupos = {1, 2};
+  p.Especificacoes = {3};
   const std::string s = TInventarioP7Dao::MontarScript(p, 4);
   const auto comandos = dbclient::TExecutorScript::Dividir(s);
   ASSERT_EQ(comandos.size(), 12u);

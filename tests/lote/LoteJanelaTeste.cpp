@@ -70,7 +70,8 @@ class LoteIgualAJanela : public ::testing::Test {
   suporte::TPastaProgramaTeste pasta_;
 };
 
-// The filter lists as the dialog hands them over (a blank after the last id) on the window's side.
+// The filter's ids on the window's side; on the command line the same lists with blanks around
+// them, as a shell script may quote them.
 TEST_F(LoteIgualAJanela, FiltroDeGruposEEspecificacoes) {
   const std::string grupos = banco_.Valor(
       "SELECT GROUP_CONCAT(grupo_id ORDER BY grupo_id) FROM (SELECT grupo_id FROM produto WHERE grupo_id IS NOT "
@@ -79,10 +80,16 @@ TEST_F(LoteIgualAJanela, FiltroDeGruposEEspecificacoes) {
       "SELECT GROUP_CONCAT(espec_id ORDER BY espec_id) FROM (SELECT espec_id FROM produto WHERE espec_id IS NOT "
       "NULL GROUP BY espec_id ORDER BY COUNT(*) DESC, espec_id LIMIT 4) e");
   ASSERT_NE(grupos.find(','), std::string::npos);
+  auto ids = [](const std::string& lista) {
+    std::vector<int32_t> r;
+    std::istringstream in(lista);
+    for (std::string id; std::getline(in, id, ',');) r.push_back(std::stoi(id));
+    return r;
+  };
   TEscolhasGeracao e;
-  e.FiltroGrupos = grupos + " ";
-  e.FiltroEspecificacoes = especificacoes + " ";
-  Comparar(e, {"--grupos", grupos, "--especificacoes", especificacoes});
+  e.FiltroGrupos = ids(grupos);
+  e.FiltroEspecificacoes = ids(especificacoes);
+  Comparar(e, {"--grupos", " " + grupos + " ", "--especificacoes", especificacoes + "\t"});
 }
 
 // Every choice away from its default at once, with rows that each choice changes: a product
