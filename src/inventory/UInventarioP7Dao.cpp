@@ -213,9 +213,10 @@ void AcrescentarRegistro(std::string& s, const std::string& filial, const TClaus
 //   takes shared locks on every row it reads, so a 1M-product branch would hold back the
 //   movements and stock updates of the live system for as long as each statement takes. The
 //   level is put back by the last statement, and by ConsultarInventario when the script fails.
-// - The cost history at the end of the day is one window over the branch's range of the
-//   (filial_id, produto_id, datahora) index, the greatest (datahora, historico_id) first, then
-//   the values of that one row per product.
+// - The cost history at the end of the day is one window over the branch's rows with their
+//   values, the greatest (datahora, historico_id) first: the optimiser reads the table whole
+//   when the branch holds most of it, or the branch's range of (filial_id, produto_id, datahora)
+//   in a chain; no second read of the chosen rows by key.
 // - The movements after the date: the window's branch test as a plain condition, so that the
 //   optimiser reads either the covering index on data_hora (a branch that holds most of the
 //   movements) or the branch's two ranges of (filial_id, data_hora) with rowid-ordered lookups (one
@@ -235,12 +236,12 @@ void AcrescentarScriptComando(std::string& s, int32_t filialId, const std::strin
   s += " SET STATEMENT " + memoria + ", sort_buffer_size = 268435456 FOR";
   s += " CREATE TEMPORARY TABLE ult_pmc_primeiro (PRIMARY KEY (produto_id)) ENGINE=MEMORY ";
   s += " SELECT pmc.produto_id, pmc.novo_pmc, pmc.historico_id, pmc.valor_entrada ";
-  s += " FROM (SELECT h.produto_id, h.historico_id, ROW_NUMBER() OVER (PARTITION BY h.produto_id ";
-  s += "   ORDER BY h.datahora DESC, h.historico_id DESC) AS ordem ";
   s +=
-      "   FROM preco_medio_custo_historico h WHERE h.filial_id = " + filial + " AND h.datahora <= " + fimDoDia + ") u ";
-  s += " JOIN preco_medio_custo_historico pmc ON (pmc.historico_id = u.historico_id) ";
-  s += " WHERE u.ordem = 1; ";
+      " FROM (SELECT h.produto_id, h.historico_id, h.novo_pmc, h.valor_entrada, ROW_NUMBER() OVER (PARTITION BY h.produto_id ";
+  s += "   ORDER BY h.datahora DESC, h.historico_id DESC) AS ordem ";
+  s += "   FROM preco_medio_custo_historico h WHERE h.filial_id = " + filial + " AND h.datahora <= " + fimDoDia +
+       ") pmc ";
+  s += " WHERE pmc.ordem = 1; ";
 
   const std::string matriz = Decimal(FilialMatriz);
   s += " DROP TEMPORARY TABLE IF EXISTS tmp_mov; ";
