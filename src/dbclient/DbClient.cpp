@@ -274,8 +274,60 @@ void TConsulta::Abrir() {
   Primeiro();
 }
 
+void TConsulta::AbrirEmSequencia() {
+  TConexao& conexao = Conexao();
+  Fechar();
+  MYSQL* m = conexao.Handle();
+  if (mysql_real_query(m, sql_.data(), static_cast<unsigned long>(sql_.size())) != 0) Falhar(m);
+  std::unique_ptr<MYSQL_RES, TLiberarResultado> r(mysql_use_result(m));
+  if (!r) {
+    if (mysql_field_count(m) != 0) Falhar(m);
+    DescartarResultados(m);
+    throw EErroBanco(W("O comando não devolveu um conjunto de registros."));
+  }
+  res_ = std::move(r);
+  emSequencia_ = true;
+  MYSQL_RES* res = res_.get();
+  unsigned n = mysql_num_fields(res);
+  MYSQL_FIELD* campos = mysql_fetch_fields(res);
+  nomes_.reserve(n);
+  tipos_.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    nomes_.emplace_back(campos[i].name, campos[i].name_length);
+    tipos_.push_back(static_cast<int>(campos[i].type));
+  }
+  LerSeguinte();
+}
+
+void TConsulta::LerSeguinte() {
+  if (fimSequencia_) {
+    linha_ = nullptr;
+    tamanhos_ = nullptr;
+    return;
+  }
+  linha_ = mysql_fetch_row(res_.get());
+  if (linha_) {
+    tamanhos_ = mysql_fetch_lengths(res_.get());
+    ++total_;
+    return;
+  }
+  tamanhos_ = nullptr;
+  // A lost connection or a server error ends the rows as well: only a clean end is the end.
+  MYSQL* m = Conexao().Handle();
+  if (mysql_errno(m) != 0) Falhar(m);
+  fimSequencia_ = true;
+  while (mysql_more_results(m)) {
+    int prox = mysql_next_result(m);
+    if (prox > 0) Falhar(m);
+    if (prox < 0) break;
+    std::unique_ptr<MYSQL_RES, TLiberarResultado> extra(mysql_store_result(m));
+  }
+}
+
 void TConsulta::Fechar() {
   res_.reset();
+  emSequencia_ = false;
+  fimSequencia_ = false;
   memoria_.reset();
   total_ = 0;
   nomes_.clear();
@@ -306,6 +358,11 @@ void TConsulta::Posicionar() {
 bool TConsulta::Vazia() const { return total_ == 0; }
 
 void TConsulta::Primeiro() {
+  if (emSequencia_) {
+    if (posicao_ != 0) throw EErroBanco(W("Uma consulta lida em sequência não volta ao primeiro registro."));
+    bof_ = true;
+    return;
+  }
   posicao_ = 0;
   bof_ = true;
   Posicionar();
@@ -316,10 +373,15 @@ void TConsulta::Proximo() {
   if (posicao_ >= n) return;
   bof_ = false;
   ++posicao_;
+  if (emSequencia_) {
+    LerSeguinte();
+    return;
+  }
   Posicionar();
 }
 
 void TConsulta::Anterior() {
+  if (emSequencia_) throw EErroBanco(W("Uma consulta lida em sequência não volta ao registro anterior."));
   const auto n = static_cast<int64_t>(total_);
   if (n == 0 || posicao_ == 0) {
     bof_ = true;

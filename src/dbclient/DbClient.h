@@ -157,6 +157,11 @@ class TConsulta {
 
   void Executar();  // runs the text, discarding rows
   void Abrir();     // runs the text and keeps its rows; positioned on the first row
+  // Runs the text and reads its rows from the server as the cursor moves forward (Primeiro only
+  // before the first Proximo, no Anterior): a large result is never copied whole. Until the last
+  // row is read the connection serves nothing else; NumeroRegistros counts the rows read so far.
+  // A row that fails to arrive is an EErroBanco, never the end of the rows.
+  void AbrirEmSequencia();
   void Fechar();
   bool Aberta() const { return res_ != nullptr || memoria_ != nullptr; }
 
@@ -184,6 +189,7 @@ class TConsulta {
   friend class TCampo;
   TConsulta() = default;
   void Posicionar();
+  void LerSeguinte();
   [[noreturn]] void FalharIndice(size_t indice) const;
   TConexao* conexao_ = nullptr;
   std::string sql_;
@@ -199,6 +205,8 @@ class TConsulta {
   bool bof_ = true;
   size_t total_ = 0;                     // rows of the result
   std::vector<st_mysql_rows*> offsets_;  // each row's place in the buffered result: O(1) moves
+  bool emSequencia_ = false;             // AbrirEmSequencia: rows read as the cursor moves
+  bool fimSequencia_ = false;            // the server's rows have all been read
 };
 
 // Read once per column of every row of a large result: kept inline.

@@ -293,7 +293,8 @@ std::string TInventarioP7Dao::MontarScript(const TParamsRelatorio& p, int32_t pr
 
 std::unique_ptr<dbclient::TConsulta> TInventarioP7Dao::ConsultarInventario(IDatabase& banco,
                                                                            const TParamsRelatorio& params,
-                                                                           TLeituraMovimentos leitura) {
+                                                                           TLeituraMovimentos leitura,
+                                                                           TCursorLinhas cursor) {
   const int32_t arredondamento = ObterProdutoArredondamento(banco, params.FilialId);
   // One call: the statements run in order on the one connection. The first failure ends it: a
   // statement after a failed CREATE TEMPORARY would reach a permanent table of the same name
@@ -312,6 +313,7 @@ std::unique_ptr<dbclient::TConsulta> TInventarioP7Dao::ConsultarInventario(IData
     }
     throw;
   }
+  if (cursor == TCursorLinhas::EmSequencia) return banco.OpenQuerySequencial(SqlConsultaInventario());
   return banco.OpenQuery(SqlConsultaInventario());
 }
 

@@ -17,6 +17,8 @@ class IDatabase;
 // READ COMMITTED (no shared locks on the live system's rows) and puts the session back as it
 // found it. Both give the same rows, column types and order.
 enum class TLeituraMovimentos { Janela, PorFilial };
+// The register's rows kept whole with a free cursor, or read from the server as they are used.
+enum class TCursorLinhas { Guardadas, EmSequencia };
 
 class TInventarioP7Dao {
  public:
@@ -28,9 +30,12 @@ class TInventarioP7Dao {
   static int32_t ObterProdutoArredondamento(IDatabase& banco, int32_t filialId);
   // Builds the temporary tables and returns the register's rows, ordered by descricao. The
   // script stops at its first failed statement and raises its error (dbclient::EErroScript).
-  // The caller owns the result; ApagarTabelasTemporarias removes the tables afterwards.
+  // The caller owns the result; ApagarTabelasTemporarias removes the tables afterwards. With
+  // TCursorLinhas::EmSequencia the rows come as the cursor moves forward (composed as they
+  // arrive, never copied whole), and the session serves nothing else until the last one.
   static std::unique_ptr<dbclient::TConsulta> ConsultarInventario(
-      IDatabase& banco, const TParamsRelatorio& params, TLeituraMovimentos leitura = TLeituraMovimentos::Janela);
+      IDatabase& banco, const TParamsRelatorio& params, TLeituraMovimentos leitura = TLeituraMovimentos::Janela,
+      TCursorLinhas cursor = TCursorLinhas::Guardadas);
   // Every drop runs; the failed ones are raised together (EFalhasScript).
   static void ApagarTabelasTemporarias(IDatabase& banco);
 

@@ -57,7 +57,8 @@ bool TExecucaoRegistroP7::Produzir(const std::function<void()>& aoLerLinhas,
                                    const std::function<void(TImpressao&)>& gravar, IObservadorRegistroP7* observador,
                                    TResumoRegistroP7* resumo) {
   TInventarioP7Dao::ObterDadosFilial(banco_, params_.FilialId, filial_);
-  linhas_ = TInventarioP7Dao::ConsultarInventario(banco_, params_, leitura_);
+  // The rows are composed as the server sends them: a branch's result is never held twice.
+  linhas_ = TInventarioP7Dao::ConsultarInventario(banco_, params_, leitura_, TCursorLinhas::EmSequencia);
   if (aoLerLinhas) aoLerLinhas();
   if (!linhas_ || linhas_->Vazia()) return false;
 

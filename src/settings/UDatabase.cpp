@@ -113,6 +113,14 @@ std::unique_ptr<dbclient::TConsulta> TDatabase::OpenQuery(const std::string& sql
   return q;
 }
 
+std::unique_ptr<dbclient::TConsulta> TDatabase::OpenQuerySequencial(const std::string& sql) {
+  auto q = NovaConsulta();
+  if (plataforma::EmBranco(sql)) return q;
+  q->DefinirSql(sql);
+  q->AbrirEmSequencia();
+  return q;
+}
+
 void TDatabase::GetValue(const std::string& sql, const dbclient::TValor& padrao, dbclient::TValor& valor) {
   valor = std::monostate{};
   if (plataforma::EmBranco(sql)) return;

@@ -32,6 +32,9 @@ class IDatabase {
   virtual bool Execute(const std::string& sql, TFalhaScript aoFalhar = TFalhaScript::Continuar) = 0;
   // An open query for the text (unopened for a blank text); the caller owns it.
   virtual std::unique_ptr<dbclient::TConsulta> OpenQuery(const std::string& sql) = 0;
+  // The same, its rows read from the server as the cursor moves forward
+  // (dbclient::TConsulta::AbrirEmSequencia); a session without a server may keep them whole.
+  virtual std::unique_ptr<dbclient::TConsulta> OpenQuerySequencial(const std::string& sql) { return OpenQuery(sql); }
   virtual bool IsConnected() = 0;
   // Null for a blank text; the default when there is no row or the first column is NULL.
   virtual void GetValue(const std::string& sql, const dbclient::TValor& padrao, dbclient::TValor& valor) = 0;
@@ -49,6 +52,7 @@ class TDatabase : public IDatabase {
 
   bool Execute(const std::string& sql, TFalhaScript aoFalhar = TFalhaScript::Continuar) override;
   std::unique_ptr<dbclient::TConsulta> OpenQuery(const std::string& sql) override;
+  std::unique_ptr<dbclient::TConsulta> OpenQuerySequencial(const std::string& sql) override;
   bool IsConnected() override;
   void GetValue(const std::string& sql, const dbclient::TValor& padrao, dbclient::TValor& valor) override;
   uint64_t ComandosExecutados() const override;

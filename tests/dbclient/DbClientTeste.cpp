@@ -239,6 +239,55 @@ TEST_F(DbClient, UmMilhaoDeLinhasNumaSoPassada) {
   EXPECT_EQ(q->Campo(1).AsInteger(), 1000002);
 }
 
+TEST_F(DbClient, CursorEmSequenciaLeEnquantoAvanca) {
+  auto q = std::make_unique<TConsulta>(con);
+  q->DefinirSql("select seq as Numero from seq_1_to_3");
+  q->AbrirEmSequencia();
+  EXPECT_FALSE(q->Vazia());
+  EXPECT_EQ(q->NumeroRegistros(), 1u) << "only the first row is read at the start";
+  q->Primeiro();  // still on the first row: allowed
+  std::vector<int64_t> lidos;
+  for (; !q->Eof(); q->Proximo()) lidos.push_back(q->CampoPorNome("numero").AsInteger());
+  EXPECT_EQ(lidos, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(q->NumeroRegistros(), 3u);
+  EXPECT_TRUE(q->Campo(0).IsNull());
+  EXPECT_THROW(q->Primeiro(), EErroBanco);
+  EXPECT_THROW(q->Anterior(), EErroBanco);
+  // Every row read: the connection serves the next statement before the cursor is closed.
+  EXPECT_EQ(Abrir("select 7")->Campo(0).AsInteger(), 7);
+
+  q->DefinirSql("select 1 from dual where false");
+  q->AbrirEmSequencia();
+  EXPECT_TRUE(q->Vazia());
+  EXPECT_TRUE(q->Eof());
+}
+
+// A connection lost in the middle of the rows is an error, not a shorter result: the register
+// would otherwise be written without its last products.
+TEST_F(DbClient, ConexaoPerdidaNoMeioDasLinhasEmSequenciaEErro) {
+  const std::string id = Abrir("select connection_id()")->Campo(0).AsString();
+  TConexao admin;
+  admin.Servidor = con.Servidor;
+  admin.Porta = con.Porta;
+  admin.Usuario = con.Usuario;
+  admin.Senha = con.Senha;
+  admin.Banco = con.Banco;
+  admin.Conectar();
+  // 64 MB: far more than the socket buffers hold, so most rows are still to come at the kill.
+  auto q = std::make_unique<TConsulta>(con);
+  q->DefinirSql("select seq, repeat('x', 1000) from seq_1_to_65536");
+  q->AbrirEmSequencia();
+  ASSERT_FALSE(q->Eof());
+  admin.Executar("KILL CONNECTION " + id);
+  size_t linhas = 0;
+  EXPECT_THROW(
+      {
+        for (; !q->Eof(); q->Proximo()) ++linhas;
+      },
+      EErroBanco);
+  EXPECT_LT(linhas, 65536u);
+}
+
 TEST_F(DbClient, ScriptRelataCadaFalhaESegue) {
   con.Executar("create temporary table tmp_s (v int)");
   TExecutorScript s(con);
