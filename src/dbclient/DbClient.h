@@ -138,7 +138,8 @@ class TCampo {
   size_t indice_;
 };
 
-// A statement bound to the connection; opened, it holds the whole result in memory with a cursor.
+// A statement bound to the connection; opened, it holds the whole result in memory with a cursor
+// (or, opened in sequence, reads it from the server as the cursor moves forward).
 class TConsulta {
  public:
   explicit TConsulta(TConexao& conexao) : conexao_(&conexao) {}
